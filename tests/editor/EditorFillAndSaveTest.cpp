@@ -6,6 +6,7 @@
 #include "storage/Highscore.h"
 #include "storage/ScenarioStore.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/media/MediaFixtures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -422,6 +423,57 @@ TEST_F(EditorSave, standardResetAnsweredNoChangesNothingAndYesWritesTheStandardV
     EXPECT_EQ(form.ListBox1->count(), 10);
     EXPECT_EQ(form.Label18->text(), "Mond");
     EXPECT_EQ(store().setup.spielstart, "Mond");
+}
+
+TEST_F(EditorSave, filesThatAreNoPictureOrSoundOfTheirKindAreRefusedInOneBoxAndKeepTheirPaths)
+{
+    // What a stranger's scenario may name: private files, FIFOs, a sound as picture and back.
+    const auto privateFile = [&](const std::string& name, const std::string& text, int mode) {
+        folder.write(name, text);
+        fs::permissions(folder / name, fs::perms(mode));
+        return inFolder(name);
+    };
+    const auto fifo = [&](const std::string& name) {
+        fixtures::makeFifo(folder / name);
+        return inFolder(name);
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {"Ziel: ", privateFile("fremd/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n", 0600)},
+        {"Abschuss2: ", privateFile("fremd/shadow.bmp", "root:$6$salz$geheim:19000:0:99999:7:::\n", 0640)},
+        {"Schuss: ", fifo("fremd/warten.jpg")},
+        {"Hintergrundbild: ", wav("fremd/klang.bmp")},
+        {"Sounds: ", privateFile("fremd/geheim.wav", "Passwort: hunter2\n", 0600)},
+        {"Siegsound: ", picture("fremd/bild.wav", 20, 20)},
+        {"Verlorensound: ", fifo("fremd/warten.wav")},
+    };
+    const std::string accepted = picture("fremd/privat.bmp", 30, 20);
+    fs::permissions(accepted, fs::perms(0640));
+    writeFullScenario("Mond", [&](ScenarioSettings& s) {
+        s.abschussBild = accepted;
+        s.zielBild = refused[0].second;
+        s.abschuss2Bild = refused[1].second;
+        s.schussBild = refused[2].second;
+        s.hintergrundbild = refused[3].second;
+        s.sounds = {refused[4].second};
+        s.siegsound = refused[5].second;
+        s.verlorensound = refused[6].second;
+    });
+    TEditorForm& form = openEditor();
+    EXPECT_EQ(boxes.errors.size(), 1u);
+    form.SpeicherButton->click();
+
+    ASSERT_EQ(boxes.errors.size(), 2u);
+    const std::string& box = boxes.errors[1];
+    EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), long(std::size(refused)) - 1) << box;
+    for (const auto& [key, path] : refused) {
+        EXPECT_NE(box.find(path), std::string::npos) << path;
+        EXPECT_EQ(valueOf("Mond.cfg", key), path);
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_FALSE(fs::exists(folder / "Mond/bilder" / name) || fs::exists(folder / "Mond/sound" / name)) << name;
+    }
+    const fs::path copy = folder / "Mond/bilder/privat.bmp";
+    EXPECT_EQ(valueOf("Mond.cfg", "Abschuss: "), copy.string());
+    EXPECT_EQ(fs::status(copy).permissions() & ~fs::perms(0640), fs::perms::none);
 }
 
 } // namespace
