@@ -6,6 +6,7 @@
 #include "storage/Highscore.h"
 #include "storage/ScenarioStore.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/media/MediaFixtures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -121,10 +123,11 @@ TEST_F(EditorFill, aBrokenPictureIsReportedAndTheRestIsStillFilled)
     EXPECT_EQ(form.Label18->text(), "Mond");
     EXPECT_EQ(form.ListBox1->count(), 10);
 
-    // The save keeps the broken path as it is and writes everything else.
+    // The save reports it again, keeps the broken path as it is and writes everything else.
     form.SpielnameEdit->setText(QStringLiteral("Neu"));
     form.SpeicherButton->click();
-    EXPECT_EQ(valueOf("Mond.cfg", "Schuss: "), inFolder("Mond/bilder/schuss.bmp"));
+    EXPECT_EQ(boxes.errors, std::vector<std::string>(2, boxes.errors[0]));
+    EXPECT_EQ(valueOf("Mond.cfg", "Schuss: "), inFolder("fehlt/schuss.bmp"));
     EXPECT_EQ(valueOf("Mond.cfg", "Titel: "), "Neu");
     EXPECT_EQ(valuesOf("Mond.cfg", "Sounds: ").size(), 10u);
 }
@@ -262,6 +265,84 @@ TEST_F(EditorSave, savingAgainCopiesNothingAndTheHitSoundsTurnRoundEachTime)
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(valueOf("Mond.cfg", "Ziel: "), inFolder("Mond/bilder/ziel.bmp"));
     EXPECT_EQ(valuesOf("Mond.cfg", "Sounds: "), (Lines{sound + "a.wav", sound + "b.wav", sound + "c.wav"}));
+}
+
+TEST_F(EditorSave, everyAcceptedScenarioIsAcceptedAgainAfterSavingAndTheListSurvives)
+{
+    const std::string au = inFolder("Standard/sound/au");
+    struct Row {
+        const char* what;
+        Lines soundLines;
+        Lines saved; // file name parts of the written "Sounds: " lines
+    };
+    const Row rows[] = {
+        {"three sounds",
+         {"Sounddateianzahl: 3", "Sounds: " + au + "1.wav", "Sounds: " + au + "2.wav", "Sounds: " + au + "3.wav"},
+         {"au3.wav", "au2.wav", "au1.wav"}},
+        {"count above the lines", {"Sounddateianzahl: 2", "Sounds: " + au + "1.wav"}, {"au1.wav"}},
+        {"no count after the start's empty entries", {"Sounds: " + au + "1.wav", "Sounds: " + au + "2.wav"},
+         {"au2.wav", "au1.wav"}},
+        {"an empty line among them",
+         {"Sounddateianzahl: 3", "Sounds: " + au + "1.wav", "Sounds: ", "Sounds: " + au + "2.wav"},
+         {"au2.wav", "au1.wav"}},
+    };
+    for (const Row& row : rows) {
+        windows.reset();
+        boxes.notices.clear();
+        boxes.errors.clear();
+        writeFullScenario("Mond", [](ScenarioSettings& s) {
+            s.titel = "Mondlandung";
+            s.sounds.clear();
+        });
+        std::string text = folder.read("Mond.cfg");
+        std::string lines;
+        for (const std::string& line : row.soundLines)
+            lines += line + "\r\n";
+        text.replace(text.find("Sounddateianzahl: 0\r\n"), std::string("Sounddateianzahl: 0\r\n").size(), lines);
+        folder.write("Mond.cfg", text);
+        folder.write("setup.cfg", folder.read("setup.cfg") + "Speicherstand: Venus\r\n");
+        const Lines list = valuesOf("setup.cfg", "Speicherstand: ");
+
+        openEditor().SpeicherButton->click();
+        windows.reset();
+        start();
+        EXPECT_TRUE(boxes.notices.empty()) << row.what << ": " << boxes.notices.front();
+        EXPECT_TRUE(boxes.errors.empty()) << row.what << ": " << boxes.errors.front();
+        EXPECT_EQ(mainForm().Label2->text(), "Mondlandung") << row.what;
+        Lines saved;
+        for (const std::string& path : valuesOf("Mond.cfg", "Sounds: "))
+            saved.push_back(path.substr(path.rfind('/') + 1));
+        EXPECT_EQ(saved, row.saved) << row.what;
+        EXPECT_EQ(valueOf("Mond.cfg", "Sounddateianzahl: "), std::to_string(row.saved.size())) << row.what;
+        EXPECT_EQ(valuesOf("setup.cfg", "Speicherstand: "), list) << row.what;
+        EXPECT_EQ(valueOf("setup.cfg", "Spielstart: "), "Mond") << row.what;
+    }
+}
+
+TEST_F(EditorSave, aScenarioTheLoaderWouldRefuseIsNotSavedAndKeepsTheOldFiles)
+{
+    const std::string refused = "Das Szenario wird nicht gespeichert, weil Angaben fehlen: Name des Spiels, Name des "
+                                "Ziels, Spielername, Textfarbe, die Bilder von Ziel und Abschuss und mindestens ein "
+                                "Sound müssen gesetzt sein.";
+    const std::function<void(TEditorForm&)> emptied[] = {
+        [](TEditorForm& form) { form.SpielnameEdit->clear(); },
+        [](TEditorForm& form) { form.ZielnameEdit->clear(); },
+        [this](TEditorForm&) { store().settings.spielername.clear(); },
+    };
+    for (const auto& empty : emptied) {
+        windows.reset();
+        boxes.errors.clear();
+        writeFullScenario("Mond");
+        const std::string scenario = folder.read("Mond.cfg");
+        const std::string setup = folder.read("setup.cfg");
+        TEditorForm& form = openEditor();
+        empty(form);
+        click(form.SpeicherButton);
+        EXPECT_EQ(boxes.errors, Lines{refused});
+        EXPECT_EQ(folder.read("Mond.cfg"), scenario);
+        EXPECT_EQ(folder.read("setup.cfg"), setup);
+        EXPECT_TRUE(form.isVisible());
+    }
 }
 
 TEST_F(EditorSave, differentFilesOfTheSameNameKeepTheirOwnCopies)
@@ -421,6 +502,57 @@ TEST_F(EditorSave, standardResetAnsweredNoChangesNothingAndYesWritesTheStandardV
     EXPECT_EQ(form.ListBox1->count(), 10);
     EXPECT_EQ(form.Label18->text(), "Mond");
     EXPECT_EQ(store().setup.spielstart, "Mond");
+}
+
+TEST_F(EditorSave, filesThatAreNoPictureOrSoundOfTheirKindAreRefusedInOneBoxAndKeepTheirPaths)
+{
+    // What a stranger's scenario may name: private files, FIFOs, a sound as picture and back.
+    const auto privateFile = [&](const std::string& name, const std::string& text, int mode) {
+        folder.write(name, text);
+        fs::permissions(folder / name, fs::perms(mode));
+        return inFolder(name);
+    };
+    const auto fifo = [&](const std::string& name) {
+        fixtures::makeFifo(folder / name);
+        return inFolder(name);
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {"Ziel: ", privateFile("fremd/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n", 0600)},
+        {"Abschuss2: ", privateFile("fremd/shadow.bmp", "root:$6$salz$geheim:19000:0:99999:7:::\n", 0640)},
+        {"Schuss: ", fifo("fremd/warten.jpg")},
+        {"Hintergrundbild: ", wav("fremd/klang.bmp")},
+        {"Sounds: ", privateFile("fremd/geheim.wav", "Passwort: hunter2\n", 0600)},
+        {"Siegsound: ", picture("fremd/bild.wav", 20, 20)},
+        {"Verlorensound: ", fifo("fremd/warten.wav")},
+    };
+    const std::string accepted = picture("fremd/privat.bmp", 30, 20);
+    fs::permissions(accepted, fs::perms(0640));
+    writeFullScenario("Mond", [&](ScenarioSettings& s) {
+        s.abschussBild = accepted;
+        s.zielBild = refused[0].second;
+        s.abschuss2Bild = refused[1].second;
+        s.schussBild = refused[2].second;
+        s.hintergrundbild = refused[3].second;
+        s.sounds = {refused[4].second};
+        s.siegsound = refused[5].second;
+        s.verlorensound = refused[6].second;
+    });
+    TEditorForm& form = openEditor();
+    EXPECT_EQ(boxes.errors.size(), 1u);
+    form.SpeicherButton->click();
+
+    ASSERT_EQ(boxes.errors.size(), 2u);
+    const std::string& box = boxes.errors[1];
+    EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), long(std::size(refused)) - 1) << box;
+    for (const auto& [key, path] : refused) {
+        EXPECT_NE(box.find(path), std::string::npos) << path;
+        EXPECT_EQ(valueOf("Mond.cfg", key), path);
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_FALSE(fs::exists(folder / "Mond/bilder" / name) || fs::exists(folder / "Mond/sound" / name)) << name;
+    }
+    const fs::path copy = folder / "Mond/bilder/privat.bmp";
+    EXPECT_EQ(valueOf("Mond.cfg", "Abschuss: "), copy.string());
+    EXPECT_EQ(fs::status(copy).permissions() & ~fs::perms(0640), fs::perms::none);
 }
 
 } // namespace

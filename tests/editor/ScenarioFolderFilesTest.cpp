@@ -3,22 +3,31 @@
 
 #include "editor/ScenarioDeletion.h"
 #include "editor/ScenarioFolderCopy.h"
+#include "platform/BlitzfangError.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
+void refuseAll(const std::string&)
+{
+    throw BlitzfangError("Bitmap ist ungültig");
+}
+
 class ScenarioFolderFiles : public ::testing::Test {
 protected:
     fs::path mond() const { return folder / "Mond"; }
-    std::string copy(const std::string& path, const std::string& sub = "bilder")
+    // `accepted` stands for the picture or sound service; by default every file passes.
+    std::string copy(const std::string& path, const std::string& sub = "bilder", const MediaCheck& accepted = {})
     {
-        return copyIntoScenarioFolder(mond(), path, sub);
+        return copyIntoScenarioFolder(mond(), path, sub, accepted ? accepted : [](const std::string&) {});
     }
     bool exists(const std::string& relative) const { return fs::exists(fs::symlink_status(folder / relative)); }
 
@@ -58,37 +67,59 @@ TEST_F(ScenarioFolderFiles, theTargetReachedByAnotherSpellingIsNeverCopiedOntoIt
     // The scenario's folder written in another case on disk is the same folder.
     fs::rename(mond(), folder / "MOND");
     const std::string upper = (folder / "MOND" / "bilder" / "ziel.bmp").string();
-    EXPECT_EQ(copyIntoScenarioFolder(folder / "MOND", upper, "bilder"), upper);
+    EXPECT_EQ(copyIntoScenarioFolder(folder / "MOND", upper, "bilder", refuseAll), upper);
     EXPECT_EQ(folder.read("MOND/bilder/ziel.bmp"), "BM-ziel");
     EXPECT_EQ(fs::directory_iterator(folder / "MOND" / "bilder")->path().filename(), "ziel.bmp");
 }
 
-TEST_F(ScenarioFolderFiles, aFailedCopyKeepsTheOldTargetAndNamesTheChosenFile)
+TEST_F(ScenarioFolderFiles, aFailedCopyThrowsAndKeepsWhatWasThere)
 {
     folder.write("neu/schuss.bmp", "BM-neu");
     const std::string source = folder.path().string() + "/neu/schuss.bmp";
     // The target's place is taken by a folder: the rename fails, the folder and its content stay.
     folder.write("Mond/bilder/schuss.bmp/drin.txt", "bleibt");
-    EXPECT_EQ(copy(source), source);
+    EXPECT_THROW(copy(source), BlitzfangError);
     EXPECT_EQ(folder.read("Mond/bilder/schuss.bmp/drin.txt"), "bleibt");
-    // "bilder" is a file: nothing can be created in it.
+    // "sound" is a file: nothing can be created in it.
     folder.write("Mond/sound", "keine Mappe");
     folder.write("a.wav", "RIFF");
-    EXPECT_EQ(copy(folder.path().string() + "/a.wav", "sound"), folder.path().string() + "/a.wav");
+    EXPECT_THROW(copy(folder.path().string() + "/a.wav", "sound"), BlitzfangError);
     EXPECT_EQ(folder.read("Mond/sound"), "keine Mappe");
     // No temporary file is left behind.
     for (const auto& entry : fs::recursive_directory_iterator(mond()))
         EXPECT_EQ(entry.path().filename().string().find(".blitzfang-tmp-"), std::string::npos) << entry.path();
 }
 
-TEST_F(ScenarioFolderFiles, aMissingSourceSilentlyGivesTheTargetAndEmptyStaysEmpty)
+TEST_F(ScenarioFolderFiles, onlyAnAcceptedRegularFileIsCopiedNeverMoreReadableThanItsSource)
 {
-    EXPECT_EQ(copy(folder.path().string() + "/fehlt/verloren.wav", "sound"),
-              (mond() / "sound" / "verloren.wav").string());
-    EXPECT_FALSE(exists("Mond/sound/verloren.wav"));
-    // An old path of another system: its file name part is taken after the last backslash.
-    EXPECT_EQ(copy("C:\\Spiele\\Blitzfang\\Alt\\bilder\\haus.bmp"), (mond() / "bilder" / "haus.bmp").string());
-    EXPECT_EQ(copy("", "sound"), "");
+    const std::string fifo = folder.path().string() + "/warten.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    folder.write("ordner.bmp/x", "");
+    folder.write("schlüssel.bmp", "-----BEGIN PRIVATE KEY-----");
+    fs::permissions(folder / "schlüssel.bmp", fs::perms(0600));
+    const std::pair<std::string, MediaCheck> refused[] = {
+        {folder.path().string() + "/fehlt/verloren.wav", {}},
+        // An old path of another system whose file is gone, named after its last backslash.
+        {"C:\\Spiele\\Blitzfang\\Alt\\bilder\\haus.bmp", {}},
+        {fifo, {}},
+        {"/dev/zero", {}},
+        {folder.path().string() + "/ordner.bmp", {}},
+        {(folder / "schlüssel.bmp").string(), refuseAll},
+    };
+    for (const auto& [path, accepted] : refused) {
+        EXPECT_THROW(copy(path, "bilder", accepted), BlitzfangError) << path;
+        EXPECT_FALSE(exists("Mond")) << path;
+    }
+
+    // An accepted file's copy is never more readable than its source.
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0444)}) {
+        folder.write("privat.bmp", "BM-privat");
+        fs::permissions(folder / "privat.bmp", mode);
+        const std::string copied = copy(folder.path().string() + "/privat.bmp");
+        EXPECT_EQ(fs::status(copied).permissions() & ~mode, fs::perms::none) << int(mode);
+        fs::remove(folder / "privat.bmp");
+    }
+    EXPECT_EQ(copy("", "sound", refuseAll), "");
 }
 
 TEST_F(ScenarioFolderFiles, deletingRemovesOnlyTheScenariosOwnFilesWhateverTheirCaseAndFoldersLeftEmpty)
