@@ -157,6 +157,66 @@ TEST_F(EditorFill, helpTextsInEitherEncodingAreShownAndSavedAsUtf8WithCrLf)
     EXPECT_EQ(boxes.errors.size(), 1u);
     form.SpeicherButton->click();
     EXPECT_TRUE(fs::is_directory(folder / "Mond" / "hilfe.txt"));
+
+    // A link to a private file is neither shown nor saved as the scenario's text.
+    fs::remove(folder / "Mond" / "hilfe.txt");
+    folder.write("home/.ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    fs::create_symlink("../home/.ssh/id_ed25519", folder / "Mond" / "hilfe.txt");
+    openEditor();
+    EXPECT_EQ(boxes.errors.back(), inFolder("Mond/hilfe.txt") + " ist eine Verknüpfung (Link) und wird nicht gelesen.");
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    form.SpeicherButton->click();
+    EXPECT_TRUE(fs::is_symlink(folder / "Mond" / "hilfe.txt"));
+    EXPECT_EQ(folder.read("home/.ssh/id_ed25519"), "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+}
+
+TEST_F(EditorSave, aScenarioFolderOrMediaFolderThatIsALinkIsNamedAndNothingIsWrittenThere)
+{
+    for (const std::string link : {"Mond/sound", "Mond"}) {
+        windows.reset();
+        boxes.errors.clear();
+        fs::remove_all(folder / "Mond");
+        fs::remove_all(folder / "home");
+        writeFullScenario("Mond");
+        fs::create_directories(folder / "home/sound");
+        fs::create_directories((folder / link).parent_path());
+        fs::create_directory_symlink(link == "Mond" ? "home" : "../home/sound", folder / link);
+        const std::string chosen = wav("woanders/.xsessionrc");
+        TEditorForm& form = openEditor();
+        boxes.fileAnswers = {chosen};
+        form.Durchsuchen2->click();
+        form.Memo1->setPlainText(QStringLiteral("Text"));
+        form.SpeicherButton->click();
+
+        // The fill reports a help text behind the link; the save's box names the link.
+        ASSERT_FALSE(boxes.errors.empty()) << link;
+        EXPECT_NE(boxes.errors.back().find(inFolder(link) + " ist eine Verknüpfung (Link): dort wird nichts geschrieben."),
+                  std::string::npos) << link;
+        EXPECT_EQ(valueOf("Mond.cfg", "Verlorensound: "), chosen) << "a refused copy keeps its path";
+        for (const auto& entry : fs::recursive_directory_iterator(folder / "home"))
+            EXPECT_TRUE(entry.is_directory()) << link << ": written outside: " << entry.path();
+    }
+}
+
+TEST_F(EditorSave, aProgramFolderNamedInLatin1KeepsItsPathsAsBytesThroughFillSaveAndGame)
+{
+    const fs::path latin1 = folder / "Blitzf\xe4ng";
+    fs::create_directories(latin1);
+    fs::copy(folder / "Standard", latin1 / "Standard", fs::copy_options::recursive);
+    windows = std::make_unique<WindowSet>(latin1);
+    TEditorForm& form = openEditor();
+    boxes.fileAnswers = {(latin1 / "Standard/sound/au2.wav").string()};
+    form.Durchsuchen1->click();
+    form.Hinzu->click();
+    form.SpeicherButton->click();
+    EXPECT_EQ(boxes.errors, Lines{});
+    const std::string sound = (latin1 / "Standard/sound").string();
+    // The file holds UTF-8; read back, the paths find the folder's own bytes again.
+    EXPECT_EQ(store().settings.siegsound, sound + "/sieg.wav");
+    EXPECT_EQ(store().settings.sounds.front(), sound + "/au2.wav");
+    mainForm().StartSpeedButton1->click();
+    EXPECT_EQ(boxes.errors, Lines{});
+    EXPECT_FALSE(mainForm().Image1->picture().isNull());
 }
 
 TEST_F(EditorSave, copiesPicturesAndSoundsIntoTheScenarioAndWritesTheFile)
