@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -21,14 +22,20 @@ void refuseAll(std::string_view, const std::string&)
     throw BlitzfangError("Bitmap ist ungültig");
 }
 
+using WholeFileCheck = std::function<void(std::string_view, const std::string&)>;
+
+// `accepted` stands for the picture service; by default every file passes.
+MediaCheck checkOf(const WholeFileCheck& accepted)
+{
+    return {1024 * 1024, accepted ? accepted : [](std::string_view, const std::string&) {}, {}};
+}
+
 class ScenarioFolderFiles : public ::testing::Test {
 protected:
     fs::path mond() const { return folder / "Mond"; }
-    // `accepted` stands for the picture or sound service; by default every file passes.
-    std::string copy(const std::string& path, const std::string& sub = "bilder", const MediaCheck& accepted = {})
+    std::string copy(const std::string& path, const std::string& sub = "bilder", const WholeFileCheck& accepted = {})
     {
-        return copyIntoScenarioFolder(ConfinedFolder(folder.path()), "Mond", path, sub,
-                                      accepted ? accepted : [](std::string_view, const std::string&) {});
+        return copyIntoScenarioFolder(ConfinedFolder(folder.path()), "Mond", path, sub, checkOf(accepted));
     }
     bool exists(const std::string& relative) const { return fs::exists(fs::symlink_status(folder / relative)); }
 
@@ -68,7 +75,7 @@ TEST_F(ScenarioFolderFiles, theTargetReachedByAnotherSpellingIsNeverCopiedOntoIt
     // The scenario's folder written in another case on disk is the same folder.
     fs::rename(mond(), folder / "MOND");
     const std::string upper = (folder / "MOND" / "bilder" / "ziel.bmp").string();
-    EXPECT_EQ(copyIntoScenarioFolder(ConfinedFolder(folder.path()), "MOND", upper, "bilder", refuseAll), upper);
+    EXPECT_EQ(copyIntoScenarioFolder(ConfinedFolder(folder.path()), "MOND", upper, "bilder", checkOf(refuseAll)), upper);
     EXPECT_EQ(folder.read("MOND/bilder/ziel.bmp"), "BM-ziel");
     EXPECT_EQ(fs::directory_iterator(folder / "MOND" / "bilder")->path().filename(), "ziel.bmp");
 }
@@ -98,7 +105,7 @@ TEST_F(ScenarioFolderFiles, onlyAnAcceptedRegularFileIsCopiedNeverMoreReadableTh
     folder.write("ordner.bmp/x", "");
     folder.write("schlüssel.bmp", "-----BEGIN PRIVATE KEY-----");
     fs::permissions(folder / "schlüssel.bmp", fs::perms(0600));
-    const std::pair<std::string, MediaCheck> refused[] = {
+    const std::pair<std::string, WholeFileCheck> refused[] = {
         {folder.path().string() + "/fehlt/verloren.wav", {}},
         // An old path of another system whose file is gone, named after its last backslash.
         {"C:\\Spiele\\Blitzfang\\Alt\\bilder\\haus.bmp", {}},
